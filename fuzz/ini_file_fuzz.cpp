@@ -19,11 +19,16 @@ namespace {
 
 const fuzz::ScratchFile scratch(".ini");
 
+// Sections whose reading is compared: each lookup walks every section, so
+// comparing all of a file of thousands would make the run quadratic.
+constexpr std::size_t kComparedSections = 64;
+
 // The names between brackets on the lines of the text, as a reader of the
-// file would take them, plus one that no file holds.
+// file would take them (the first kComparedSections of them), plus one that
+// no file holds.
 std::vector<std::string> SectionNames(std::string_view text) {
   std::vector<std::string> names = {"TALV"};
-  while (!text.empty()) {
+  while (!text.empty() && names.size() <= kComparedSections) {
     const std::size_t end = text.find('\n');
     const std::string line = base::StrTrim(text.substr(0, end));
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') names.push_back(line.substr(1, line.size() - 2));
