@@ -48,6 +48,7 @@ SqlParser::Depth::Depth(SqlParser& p) : parser(p) {
   // than exhaust the stack.
   if (++parser.depth_ > kMaxDepth) {
     --parser.depth_;
+    parser.overBound_ = true;
     throw SqlError("ORA-00933: SQL command not properly ended");
   }
 }
@@ -439,7 +440,10 @@ std::unique_ptr<TableRef> SqlParser::ParseTablePrimary() {
 // --- expressions
 
 ExprPtr SqlParser::Make(ExprKind kind, std::size_t first) {
-  if (kind == ExprKind::Binary && ++operators_ > kMaxOperators) Fail("ORA-00933: SQL command not properly ended");
+  if (kind == ExprKind::Binary && ++operators_ > kMaxOperators) {
+    overBound_ = true;
+    Fail("ORA-00933: SQL command not properly ended");
+  }
   auto e = std::make_unique<Expr>();
   e->kind = kind;
   e->firstToken = first;

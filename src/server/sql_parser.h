@@ -28,6 +28,11 @@ class SqlParser {
 
   const std::vector<SqlToken>& Tokens() const { return tokens_; }
 
+  // Whether the last failure was the bound on nesting or on the operators
+  // of one statement rather than a fault of the text's grammar: a long but
+  // well-formed search list ends there.
+  bool OverBound() const { return overBound_; }
+
  private:
   const SqlToken& Peek(std::size_t ahead = 0) const;
   const SqlToken& Next();
@@ -80,6 +85,7 @@ class SqlParser {
   std::size_t pos_ = 0;
   int depth_ = 0;
   int operators_ = 0;
+  bool overBound_ = false;
 };
 
 }  // namespace mero::server

@@ -7,6 +7,7 @@
 
 #include "server/catalog.h"
 #include "server/database.h"
+#include "server/sql_parser.h"
 #include "support/error_text.h"
 
 using namespace mero;
@@ -282,6 +283,20 @@ TEST(OracleTranslator, RefusesWhatItCannotReadWithOracleTexts) {
   std::string list = "select * from UORG where TON in (0";
   for (int i = 1; i <= 1000; ++i) list += "," + std::to_string(i);
   EXPECT_EQ(Error(list + ")"), "ORA-01795: maximum number of expressions in a list is 1000");
+
+  // The parser tells a statement refused for its size from a grammar fault.
+  const struct {
+    std::string sql;
+    bool overBound;
+  } bounds[] = {{chain + " from dual", true},
+                {"select " + std::string(150, '(') + "1" + std::string(150, ')') + " from dual", true},
+                {"select * from UP_DELT d garbage", false},
+                {list + ")", false}};
+  for (const auto& b : bounds) {
+    server::SqlParser parser(b.sql);
+    EXPECT_THROW(parser.ParseSelect(), server::SqlError);
+    EXPECT_EQ(parser.OverBound(), b.overBound) << b.sql.substr(0, 60);
+  }
 }
 
 TEST(OracleTranslator, NamesAndTypesResultColumnsAsOracleDoes) {

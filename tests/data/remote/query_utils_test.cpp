@@ -16,6 +16,7 @@
 #include "data/remote/query_startup.h"
 #include "data/remote/record_object.h"
 #include "data/remote/table_cache.h"
+#include "data/search_condition.h"
 #include "link/codec/link_errors.h"
 #include "remote_fixture.h"
 #include "support/debug_log_lines.h"
@@ -131,6 +132,27 @@ TEST_F(QueryUtils, OpenQueryNamesTheQueryGivesItTheSocketAndTellsWhetherRowsCame
   EXPECT_EQ(q2.SQLText(), "select * from DEPT where ID=:qID and NAME<>'x'");
   EXPECT_EQ(q2.ParamByName("qID").ValueText(), "D04");
   EXPECT_EQ(q2.FieldByName("ID").AsString(), "D04");
+}
+
+// A list pasted into a search box becomes one OR per term. Hundreds of
+// terms still run; past the server's bound on one statement the search is
+// refused with the server's text, and the connection goes on.
+TEST_F(QueryUtils, ALongSearchListRunsAndOneTooLongForAStatementIsRefused) {
+  const auto list = [](int terms) {
+    std::string text = "D04";
+    for (int i = 1; i < terms; ++i) text += "^X" + std::to_string(i);
+    return data::AndCondition("select ID from DEPT where 1=1", data::SearchCondition(text, "ID", data::skText, false));
+  };
+  auto q = data::NewQuery();
+  ASSERT_TRUE(data::OpenSQL(*q, list(450)));
+  EXPECT_EQ(Ids(*q), std::vector<std::string>{"D04"});
+
+  const std::string error = test::ErrorOf<data::EDatabaseError>([&] { data::OpenSQL(*q, list(600)); });
+  EXPECT_NE(error.find("ORA-00933: SQL command not properly ended"), std::string::npos) << error;
+  EXPECT_FALSE(q->Active());
+  EXPECT_TRUE(data::OpenSQL(*q, "select * from DEPT"));
+  EXPECT_EQ(q->RecordCount(), 5);
+  data::FreeQuery(q);
 }
 
 TEST_F(QueryUtils, OpenQueryConnectsAClosedSocketAgain) {
