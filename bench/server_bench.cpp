@@ -208,6 +208,7 @@ void BM_ConcurrentSessions(benchmark::State& state) {
     std::vector<std::unique_ptr<test::LinkTestClient>> clients;
     for (int i = 0; i < kSessions; ++i) clients.push_back(LoggedIn());
     std::vector<std::vector<double>> latencies(kSessions);
+    std::vector<std::vector<double>> writeLatencies(kSessions);
     std::atomic<int> errors{0};
     const auto until = std::chrono::steady_clock::now() + runFor;
     std::vector<std::thread> threads;
@@ -218,8 +219,9 @@ void BM_ConcurrentSessions(benchmark::State& state) {
         int n = 0;
         while (std::chrono::steady_clock::now() < until) {
           const auto t0 = std::chrono::steady_clock::now();
+          const bool write = ++n % 5 == 0;
           try {
-            if (++n % 5 == 0) {
+            if (write) {
               const std::string k = std::to_string(id(rng) % 37 + 1);
               if (!clients[s]->Exec("update UP_CONS set PAGECNT = PAGECNT + 1 where ID = " + k).empty() ||
                   !clients[s]->Exec("commit").empty()) {
@@ -233,8 +235,9 @@ void BM_ConcurrentSessions(benchmark::State& state) {
           } catch (const std::exception&) {
             ++errors;
           }
-          latencies[s].push_back(
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+          const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+          latencies[s].push_back(ms);
+          if (write) writeLatencies[s].push_back(ms);
         }
       });
     }
@@ -242,9 +245,14 @@ void BM_ConcurrentSessions(benchmark::State& state) {
     std::vector<double> all;
     for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
+    std::vector<double> writes;
+    for (const auto& l : writeLatencies) writes.insert(writes.end(), l.begin(), l.end());
+    std::sort(writes.begin(), writes.end());
     state.counters["requests_per_s"] = static_cast<double>(all.size()) / std::chrono::duration<double>(runFor).count();
     state.counters["p50_ms"] = all.empty() ? 0 : all[all.size() / 2];
     state.counters["p99_ms"] = all.empty() ? 0 : all[all.size() * 99 / 100];
+    state.counters["write_p50_ms"] = writes.empty() ? 0 : writes[writes.size() / 2];
+    state.counters["write_p99_ms"] = writes.empty() ? 0 : writes[writes.size() * 99 / 100];
     state.counters["errors"] = errors.load();
   }
 }

@@ -17,8 +17,14 @@
 namespace mero::server {
 namespace {
 
-// How much of the database file each connection maps for reading.
-constexpr std::int64_t kMappedBytes = 256LL << 20;
+// SQLite keeps a count of its memory under one lock for the whole process,
+// taken on every allocation of every connection; with many sessions at once
+// they queue on it. Nothing here reads that count. Set before SQLite starts,
+// so before the first connection opens.
+void ConfigureSqlite() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 
 // Raised each time a connection of this process lets go of the write lock.
 struct WriteReleases {
@@ -97,6 +103,7 @@ int Database::OnBusy(void* selfPtr, int count) {
 
 Database::Database(const std::string& path, Mode mode, int busyTimeoutMs, int walPages)
     : path_(path), file_(File::Of(path, walPages)) {
+  ConfigureSqlite();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -113,10 +120,11 @@ Database::Database(const std::string& path, Mode mode, int busyTimeoutMs, int wa
   // NORMAL: a commit does not wait for the disk while it holds the write
   // lock; SyncCommitted() flushes the log before the commit is answered.
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-  // Pages are read from a mapping of the file instead of being copied out of
-  // the kernel for every select: a big list reads a third faster. Writes
-  // still go through the journal and the file as before.
-  Exec("PRAGMA mmap_size=" + std::to_string(kMappedBytes) + ";");
+  // No mapping of the file for reading (mmap_size stays 0): SQLite drops a
+  // connection's whole mapping at the start of each read after any other
+  // connection committed, and with many sessions writing, the unmapping (and
+  // the processors' flush of their address caches it forces) cost more than
+  // copying the pages saved.
 }
 
 Database::~Database() { Close(); }
